@@ -1,0 +1,5 @@
+local function fib(n)
+    if n < 2 then return n end
+    return fib(n - 1) + fib(n - 2)
+end
+os.exit(fib(24) == 46368 and 0 or 1)
