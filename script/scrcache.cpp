@@ -72,7 +72,6 @@ void SCR_XC::rebase(const char *t)
         if (t) {
             size_t n = strlen(t);
             blanks.assign(n + 1, 0);
-            shapes.assign(n, 0);
             s.scr_blank_memo(t, n, blanks.data());
             len = n;
         }
@@ -91,6 +90,16 @@ void SCR_XC::rebase(const char *t)
     names.clear();
     drop_strs(0);
     cargs.clear();
+}
+
+bool SCR_XC::make_shapes()
+{
+    try {
+        shapes.assign(len, 0);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
 long SCR_XC::bytes() const
@@ -130,14 +139,7 @@ int SCR_XC::compile(const char *pos)
     maxd = 0;
     const char *p = pos;
     int root;
-    try {
-        root = cx_assign(p, 0);
-    } catch (...) {
-        s.err_restore(keep, outer);
-        throw;
-    }
-    bool clean = !s.err_restore(keep, outer);
-    if (root < 0 || !clean) {
+    auto undo = [&] {
         nodes.resize(n0);
         calls.resize(c0);
         vars.resize(v0);
@@ -147,11 +149,22 @@ int SCR_XC::compile(const char *pos)
         items.resize(i0);
         names.resize(m0);
         drop_strs(s0);
+    };
+    try {
+        root = cx_assign(p, 0);
+    } catch (...) {
+        s.err_restore(keep, outer);
+        undo();
+        throw;
+    }
+    bool clean = !s.err_restore(keep, outer);
+    if (root < 0 || !clean || root != (int)nodes.size() - 1) {
+        undo();
         return -1;
     }
     bool calls = false;
     for (size_t k = n0; k < nodes.size() && !calls; k++) calls = nodes[k].k == X_CALL;
-    roots.push_back(ROOT{root, maxd, p, calls, (int)n0});
+    roots.push_back(ROOT{p, root, maxd, calls});
     return (int)roots.size();
 }
 
@@ -663,7 +676,8 @@ bool SCR_XC::inert(int r, const char *end)
 {
     const ROOT &rt = roots[r - 1];
     if (rt.end != end || rt.calls || !room(rt.deep + 2)) return false;   // (the reader's nesting limits)
-    for (int i = rt.first; i <= rt.node; i++) {
+    const int first = first_of(r);
+    for (int i = first; i <= rt.node; i++) {
         const XN &n = nodes[i];
         switch (n.k) {
         case X_NUM:
@@ -673,7 +687,7 @@ bool SCR_XC::inert(int r, const char *end)
         case X_COND:
         case X_LOGIC: continue;
         case X_STR:   // ("" and the like; a text in an operation may fail)
-            if (rt.first != rt.node) return false;
+            if (first != rt.node) return false;
             continue;
         case X_VAR: {
             if (!n.plain_name()) return false;
@@ -704,7 +718,7 @@ bool SCR_XC::stores(int r, const char *end, std::string &out) const
 {
     const ROOT &rt = roots[r - 1];
     if (end && rt.end != end) return false;
-    for (int i = rt.first; i <= rt.node; i++) {
+    for (int i = first_of(r); i <= rt.node; i++) {
         const XN &n = nodes[i];
         const XN *target = n.k == X_ASG || n.k == X_PRE ? &nodes[n.a] : n.k == X_VAR && n.npost ? &n : nullptr;
         if (target) {

@@ -44,7 +44,7 @@ public:
     {
         const ROOT &rt = roots[r - 1];
         if (rt.calls) return false;
-        for (int k = rt.first; k <= rt.node; k++)
+        for (int k = first_of(r); k <= rt.node; k++)
             if (nodes[k].k == X_VAR && !ok(name_of(nodes[k]))) return false;
         return true;
     }
@@ -54,7 +54,7 @@ public:
     template <class OK> bool scalars_only(int r, OK ok) const
     {
         const ROOT &rt = roots[r - 1];
-        for (int k = rt.first; k <= rt.node; k++) {
+        for (int k = first_of(r); k <= rt.node; k++) {
             const XN &n = nodes[k];
             if (n.k == X_CALL) {
                 char arg[SCR_MAXARG][SCR_NAMESIZE];
@@ -128,11 +128,14 @@ public:
     const char *base() const { return text; }
     size_t text_len() const { return len; }
     // A byte of memory for the statement reader at position p of the text (0 until it is
-    // written), or null for positions outside it.
+    // written), or null for positions outside it. Made at the reader's first statement: a
+    // script whose bodies all run as trees never needs it.
     uint8_t *shape_at(const char *p)
     {
         size_t off = (uintptr_t)p - (uintptr_t)text;
-        return off < shapes.size() ? &shapes[off] : nullptr;
+        if (off >= len) return nullptr;
+        if (shapes.empty() && !make_shapes()) return nullptr;
+        return &shapes[off];
     }
     long bytes() const;
     // While one stands (a body's build), the names of one spelling and number of indices share
@@ -242,13 +245,17 @@ private:
     struct ITEM {
         int op, node;
     };
+    // (16 bytes: one per expression. A root's nodes are made by its parse alone, the top one
+    // last, and a failed parse gives its nodes back: they run from the last root's on.)
     struct ROOT {
-        int node;
-        int deep;             // deepest nesting count the reader reaches in it
         const char *end;
-        bool calls;           // it calls something (its run may reach the host)
-        int first;            // its first node (its nodes are first .. node)
+        int node;
+        int deep : 31;        // deepest nesting count the reader reaches in it
+        unsigned calls : 1;   // it calls something (its run may reach the host)
     };
+    static_assert(sizeof(ROOT) == 16);
+    // The first node of root r (its nodes are first .. node).
+    int first_of(int r) const { return r > 1 ? roots[r - 2].node + 1 : 0; }
 
     // Nodes stay where they are made: a call run by a node may parse more of the text.
     template <class T> using STABLE = SCR_STABLE<T>;
@@ -258,6 +265,7 @@ private:
     size_t len = 0;
     std::vector<uint8_t> blanks;    // by offset: blanks skipped there + 1 (the lexer's memo)
     std::vector<uint8_t> shapes;    // by offset: the statement reader's memo
+    bool make_shapes();
     std::vector<ROOT> roots;
     STABLE<XN> nodes;
     STABLE<XCALL> calls;

@@ -1215,7 +1215,7 @@ int SCR_LEAN::c_exp(FN &fn, const TX &x, int nest)
     if (!xc || x.id < 0 || !x.at) return -1;
     const SCR_TREE::XS st = t.roots_of(x, xc);
     if (st.first < 0 || st.n < 1) return -1;
-    if (st.n == 1) return c_root(fn, t.xr[st.first].root, nest);
+    if (st.n == 1) return c_root(fn, st.first, nest);
     LX o;
     o.k = Q_COMMA;
     o.n = st.n;
@@ -1491,11 +1491,11 @@ int SCR_LEAN::c_regular(FN &fn, const SCR_XC::XN &n, const FTBL_U *f, int nest, 
     // anything is made: nested calls are not made twice.)
     auto changes = [&](int r) {
         const SCR_XC::ROOT &rt = xc.roots[r - 1];
-        for (int k = rt.first; k <= rt.node && !rt.calls; k++) {
+        for (int k = xc.first_of(r); k <= rt.node && !rt.calls; k++) {
             const SCR_XC::XN &v = xc.nodes[k];
             if (v.k == SCR_XC::X_ASG || v.k == SCR_XC::X_PRE || (v.k == SCR_XC::X_VAR && v.npost)) return true;
         }
-        return rt.calls;
+        return rt.calls != 0;
     };
     for (size_t k = 0; k < list.size(); k++)
         if (!list[k].root || (k > 0 && changes(list[k].root))) return -1;

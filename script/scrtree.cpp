@@ -125,6 +125,7 @@ void SCR_TREE::clear()
     dxs.clear();
     fxs.clear();
     xs.clear();
+    xs_cell.clear();
     xr.clear();
     callees.clear();
     path.clear();
@@ -302,7 +303,7 @@ int SCR_TREE::build(FTBL_U *f, const char *body, int type)
         tds.resize(t0);
         dxs.resize(dx0);
         fxs.resize(f0);
-        xs.resize(x0);
+        xs_resize(x0);
         xr.resize(r0);
         refused++;
         return -1;
@@ -323,7 +324,7 @@ int SCR_TREE::b_exp(const char *&p, TX &x)
 {
     x.at = p;
     x.id = (int)xs.size();
-    xs.resize(xs.size() + 2);   // as a script reads it, as a formula's callee reads it
+    xs.emplace_back();
     if (b_parse(p, x, true) == 0) return 0;
     VAL_U v;
     if (s.scr_exp(p, v) != 0) return -1;
@@ -376,7 +377,7 @@ int SCR_TREE::b_parse(const char *&p, TX &x, bool list)
             return -1;
         }
     }
-    xs[x.id] = XS{(int)r0, (int)(xr.size() - r0)};
+    set_roots(xs[x.id], r0);
     p = x.end = q;
     return 0;
 }
@@ -438,7 +439,7 @@ int SCR_TREE::b_decl(const char *at)
     std::vector<TDX> list;
     const size_t xs0 = xs.size(), xr0 = xr.size(), names0 = names.size(), lvs0 = lvs.size();
     auto refuse = [&] {
-        xs.resize(xs0);
+        xs_resize(xs0);
         xr.resize(xr0);
         names.resize(names0);
         lvs.resize(lvs0);
@@ -502,7 +503,7 @@ int SCR_TREE::b_init(const char *&q, TX &x)
 {
     x.at = q;
     x.id = (int)xs.size();
-    xs.resize(xs.size() + 2);
+    xs.emplace_back();
     if (b_parse(q, x, false) == 0) return 0;
     VAL_U v;
     if (s.scr_assignment_exp(q, v) != 0) return -1;
@@ -972,10 +973,10 @@ int SCR_TREE::replay_run(int first, int n)
 {
     SCR_XC *xc = s.scr_xc;
     if (!xc || x.id < 0 || xc_epoch != xc->epoch) return 1;
-    const XS st = xs[vx(x)];
+    const XS st = xs_of(x);
     if (st.n != 1) return 1;
     const char *p = x.at;
-    if (xc->fast_root(xr[st.first].root, p, v, unused) != 0) return 1;
+    if (xc->fast_root(st.first, p, v, unused) != 0) return 1;
     if (p == x.end) return 0;
     return s.scr_exp_rest(p, v) == 0 && p == x.end ? 0 : -1;
 }
@@ -997,10 +998,10 @@ int SCR_TREE::x_exp(const TX &x, const char *&p, VAL_U &v)
     const XS st = roots_of(x, xc);
     if (st.first < 0) return s.scr_exp(p, v);
     if (st.n == 1) {   // the usual one: where it ends the reader found no "," at the link
-        if (xc->fast_root(xr[st.first].root, p, v) != 0) {
+        if (xc->fast_root(st.first, p, v) != 0) {
             SCR_U::DEEP deep(s);
             if (!deep.ok) return -1;
-            int e = xc->run_root(xr[st.first].root, p, v);
+            int e = xc->run_root(st.first, p, v);
             if (e == 1) e = s.scr_assignment_read(p, v);
             if (e != 0) return -1;
         }
@@ -1026,6 +1027,7 @@ void SCR_TREE::sync_roots(const SCR_XC &xc)
 {
     if (xc_epoch != xc.epoch) {   // parsed forms made anew: the roots of before are void
         for (XS &st : xs) st = XS{};
+        xs_cell.clear();
         xr.clear();
         xc_epoch = xc.epoch;
     }
@@ -1034,7 +1036,7 @@ void SCR_TREE::sync_roots(const SCR_XC &xc)
 SCR_TREE::XS SCR_TREE::roots_of(const TX &x, SCR_XC *xc)
 {
     sync_roots(*xc);
-    XS &st = xs[vx(x)];
+    XS &st = xs_of(x);
     if (st.first == -2) x_compile(x, st);
     return st;
 }
@@ -1048,7 +1050,7 @@ int SCR_TREE::init_root(int d, const char *at, const char *&end)
         const XS st = roots_of(x, s.scr_xc);
         if (st.first < 0 || st.n != 1) return 0;
         end = x.end;
-        return xr[st.first].root;
+        return st.first;
     };
     const TDECL &td = tds[k];
     for (int i = 0; i < td.n; i++) {
@@ -1085,9 +1087,9 @@ void SCR_TREE::x_compile(const TX &x, XS &st)
         if (p == x.end || s.scr_skip_space(p) != ',' || s.scr_match_key(p, ",") != 0) break;
     }
     if (p != x.end) return;
-    st.first = (int)xr.size();
-    st.n = (int)list.size();
+    size_t r0 = xr.size();
     xr.insert(xr.end(), list.begin(), list.end());
+    set_roots(st, r0);
 }
 
 int SCR_TREE::replay(int i)
@@ -1296,7 +1298,7 @@ int SCR_TREE::r_init(const TX &x, const char *&u, VTBL_U *vt, int c, int r)
     VAL_U v;
     SCR_XC *xc = s.scr_xc;
     const XS st = xc ? roots_of(x, xc) : XS{-1, 0};
-    int e = st.first >= 0 && st.n == 1 ? xc->arg_value(XC_ARG{xr[st.first].root, u, x.end}, u, v) : s.scr_assignment_exp(u, v);
+    int e = st.first >= 0 && st.n == 1 ? xc->arg_value(XC_ARG{st.first, u, x.end}, u, v) : s.scr_assignment_exp(u, v);
     if (e != 0) {
         s.scr_set_SCRERR("%s@%s 初期値が無効", vt->owner, vt->name);
         return -1;
@@ -1364,7 +1366,7 @@ bool SCR_TREE::passable(const TDECL &d)
     auto inert = [&](const TX &x) {
         if (x.id < 0) return false;
         const XS st = roots_of(x, xc);
-        return st.first >= 0 && st.n == 1 && xc->inert(xr[st.first].root, x.end);
+        return st.first >= 0 && st.n == 1 && xc->inert(st.first, x.end);
     };
     for (int i = 0; i < d.n; i++) {
         const TDX &x = dxs[d.first + i];
@@ -1400,7 +1402,7 @@ bool SCR_TREE::stores_of(int i, std::string &out)
         const XS st = roots_of(x, &xc);
         if (st.first < 0) return false;
         for (int k = 0; k < st.n; k++)
-            if (!xc.stores(xr[st.first + k].root, k + 1 == st.n ? x.end : nullptr, out)) return false;
+            if (!xc.stores(root_of(st, k), k + 1 == st.n ? x.end : nullptr, out)) return false;
         return true;
     };
     const TN &n = *np[i];   // (nothing here builds: the tables stay where they are)

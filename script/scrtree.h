@@ -35,7 +35,7 @@ enum TN_FX : uint8_t { FX_STAT, FX_DECL };
 // An expression: where the reader starts it and where it ends (null at: absent).
 struct TX {
     const char *at = nullptr, *end = nullptr;
-    int id = -1;   // its parsed roots (xs[id], xs[id + 1] in a formula's callee), made when it first runs
+    int id = -1;   // its parsed roots (xs[id], xs_cell[id] in a formula's callee), made when it first runs
 };
 
 struct TN {
@@ -199,8 +199,9 @@ private:
     std::vector<TDX> dxs;
     std::vector<uint8_t> fxs;
     std::vector<char> names;
-    // The parsed roots of each expression: the assignment expressions of its comma list, from
-    // first in xr; first -2 not parsed yet, -1 read by the reader.
+    // The parsed roots of each expression: the assignment expressions of its comma list, the
+    // one root itself in first (the usual), or several from first in xr; first -2 not parsed
+    // yet, -1 read by the reader.
     struct XS {
         int first = -2, n = 0;
     };
@@ -208,8 +209,29 @@ private:
         int root;
         const char *at;
     };
-    std::vector<XS> xs;
+    std::vector<XS> xs, xs_cell;   // as a script reads them, as a formula's callee reads them
     std::vector<XR> xr;
+    int root_of(const XS &st, int k) const { return st.n == 1 ? st.first : xr[st.first + k].root; }
+    // The roots of x in this run: a formula's callee reads a cell name as the cell (its roots
+    // made only when one runs).
+    XS &xs_of(const TX &x)
+    {
+        if (s.ctx.cel_x == SCR_NOCELL) return xs[x.id];
+        if (xs_cell.size() < xs.size()) xs_cell.resize(xs.size());
+        return xs_cell[x.id];
+    }
+    void xs_resize(size_t n)
+    {
+        xs.resize(n);
+        if (xs_cell.size() > n) xs_cell.resize(n);
+    }
+    // The roots parsed from xr[r0] on, as x's (the one root kept in x's record alone).
+    void set_roots(XS &st, size_t r0)
+    {
+        int n = (int)(xr.size() - r0);
+        st = n == 1 ? XS{xr[r0].root, 1} : XS{(int)r0, n};
+        if (n == 1) xr.resize(r0);
+    }
     uint32_t xc_epoch = 0;
     struct TCALL {
         const TFN *t = nullptr;   // null: not a fast callee
@@ -286,8 +308,6 @@ private:
     // index) in this run's reading, and where it ends; 0 when the tree keeps none for it.
     int init_root(int d, const char *at, const char *&end);
     void sync_roots(const SCR_XC &xc);
-    // The roots of x in this run: a formula's callee reads a cell name as the cell.
-    int vx(const TX &x) const { return x.id + (s.ctx.cel_x != SCR_NOCELL); }
     static bool head_has_enum(const char *text);
     // An array declarator's sizes written as numbers ("[x]" or "[y][x]", none: dims 0) at p:
     // 0 with the shape, -1 when they are not numbers or not a shape a declaration makes.
