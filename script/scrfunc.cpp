@@ -123,7 +123,10 @@ int SCR_U::scr_tree_body(const char *fn, const char *name, const char *&pos)
         FTBL_U *f = callee && callee->text == fn ? callee : scr_get_ftbl(name);
         if (scr_tree && f && (!const_param() || scr_tree->const_ok(f))) {
             const TFN *t = f->tfn;
-            if (!t && scr_tree->due(f)) t = scr_tree_build(f, pos);
+            if (!t && scr_tree->due(f)) {
+                bool first = f->runs == 1;   // (a small script's body the link left: its first run)
+                if ((t = scr_tree_build(f, pos)) && first) t->ran = false;
+            }
             // A lean form is made at a body's first run when it has a loop, else at its second.
             if (t && scr_tree->ready(f)) {
                 int r = scr_tree->lean->body_of(f);

@@ -180,7 +180,7 @@ void SCR_TREE::link_gotos(size_t n0)
 bool SCR_TREE::due(FTBL_U *f)
 {
     if (f->runs < 0 || !f->text) return false;
-    return ++f->runs >= 2 || s.scr_tree_mode == 2 || f->loops;
+    return ++f->runs >= 2 || s.scr_tree_mode == 2 || f->loops || link_all();
 }
 
 int SCR_TREE::build_link(FTBL_U *f, const char *&pos, int type)

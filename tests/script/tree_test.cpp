@@ -407,6 +407,16 @@ TEST(Tree, TheLinkBuildsTreesAsItReads)
         // so a lean form calls such a body outside its loops regularly till it ran
         e.run("f(var x){ return x * 2; } main(){ var i, s = 0; for (i = 0; i < 3; i++) s += i; return s + f(s); }");
         EXPECT_EQ(e.scr.scr_tree->lean->regulars, 1);
+        // One the link leaves (it calls a function defined later) is built at its first run in
+        // a small script (not lean there), at its second in a big one.
+        for (int all : {0, 1}) {
+            TENV b;
+            b.scr.scr_tree_mode = 1;
+            if (!all) b.scr.scr_link_all = 0;
+            b.run("f(){ return g() + 1; } g(){ return 1; } main(){ return f(); }");
+            EXPECT_EQ(b.has_tree("f"), all);
+            EXPECT_EQ(b.scr.scr_tree->lean->runs, 0) << all;
+        }
     }
     // A script past scr_link_all keeps its bodies without a loop to their runs.
     std::string big;
