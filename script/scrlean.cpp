@@ -1103,7 +1103,7 @@ int SCR_LEAN::c_stat(FN &fn, int i, int nest)
     o.at = n.at;
     o.tn = i;
     o.nest = nest;
-    o.type = n.type;
+    o.type = n.k == TN_RETURN ? n.type : 0;
     fn.deep = std::max(fn.deep, nest + 4);
     switch (n.k) {
     case TN_EMPTY:
@@ -1140,7 +1140,7 @@ int SCR_LEAN::c_stat(FN &fn, int i, int nest)
         break;
     }
     case TN_SWITCH: {   // its block: its head and body one level deeper
-        if (n.ndecl || (o.x[0] = c_exp(fn, n.x, nest + 1)) < 0) return -1;
+        if ((o.x[0] = c_exp(fn, n.x, nest + 1)) < 0) return -1;
         LABELS labels;
         if ((o.list = c_list(fn, n.n, [&](int k) { return c_switched(fn, t.kids[n.list + k], nest + 1, labels, 0); })) < 0)
             return -1;
@@ -1194,7 +1194,7 @@ int SCR_LEAN::c_switched(FN &fn, int i, int nest, LABELS &labels, int chain)
             return -1;
         }
         s.scr_skip_space(p);
-        if (p != n.x.end) return -1;
+        if (p != n.x.end()) return -1;
         o.value = scr_trunc32(neg ? -v.val_getd() : v.val_getd());
         for (int c : labels.cases)
             if (c == o.value) return -1;

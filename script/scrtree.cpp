@@ -328,7 +328,7 @@ int SCR_TREE::b_exp(const char *&p, TX &x)
     if (b_parse(p, x, true) == 0) return 0;
     VAL_U v;
     if (s.scr_exp(p, v) != 0) return -1;
-    x.end = p;
+    x.set_end(p);
     return 0;
 }
 
@@ -337,7 +337,7 @@ int SCR_TREE::b_exp(const char *&p, TX &x)
 // it too (suppressed, as the build reads) where that reading might fail here though the link's
 // did not: a call (its arguments are checked against the callee, which the link may not have
 // known yet), or a name not of the body's own making or a global (a parameter bound to a
-// caller's variable, a recursion's entry). 0 with p and x.end past it; -1 left to the reader
+// caller's variable, a recursion's entry). 0 with p and its end past it; -1 left to the reader
 // (nothing kept, p unmoved).
 int SCR_TREE::b_parse(const char *&p, TX &x, bool list)
 {
@@ -378,7 +378,8 @@ int SCR_TREE::b_parse(const char *&p, TX &x, bool list)
         }
     }
     set_roots(xs[x.id], r0);
-    p = x.end = q;
+    x.set_end(q);
+    p = q;
     return 0;
 }
 
@@ -492,7 +493,7 @@ int SCR_TREE::b_list(const char *&q, TDX &x)
         return 0;
     });
     if (ok != 0) return -1;
-    x.init.end = q;
+    x.init.set_end(q);
     x.nlist = (int)lvs.size() - x.list;
     return 0;
 }
@@ -507,7 +508,7 @@ int SCR_TREE::b_init(const char *&q, TX &x)
     if (b_parse(q, x, false) == 0) return 0;
     VAL_U v;
     if (s.scr_assignment_exp(q, v) != 0) return -1;
-    x.end = q;
+    x.set_end(q);
     return 0;
 }
 
@@ -756,7 +757,7 @@ int SCR_TREE::b_label(const char *&p, TN &n, int w)
         n.x.at = p;
         VAL_U v;
         if (s.scr_const_exp(p, v) != 0) return -1;
-        n.x.end = p;
+        n.x.set_end(p);
     } else {
         n.k = TN_DEFAULT;
         if (s.scr_match_key(p, "default") != 0) return -1;
@@ -977,8 +978,8 @@ int SCR_TREE::replay_run(int first, int n)
     if (st.n != 1) return 1;
     const char *p = x.at;
     if (xc->fast_root(st.first, p, v, unused) != 0) return 1;
-    if (p == x.end) return 0;
-    return s.scr_exp_rest(p, v) == 0 && p == x.end ? 0 : -1;
+    if (p == x.end()) return 0;
+    return s.scr_exp_rest(p, v) == 0 && p == x.end() ? 0 : -1;
 }
 
 int SCR_TREE::r_exp(const TX &x, VAL_U &v)
@@ -986,7 +987,7 @@ int SCR_TREE::r_exp(const TX &x, VAL_U &v)
     int f = fast_exp(x, v);
     if (f != 1) return f;
     const char *p = x.at;
-    return x_exp(x, p, v) == 0 && p == x.end ? 0 : -1;
+    return x_exp(x, p, v) == 0 && p == x.end() ? 0 : -1;
 }
 
 // The expression as scr_exp reads it, through its parsed roots where it has them; p where the
@@ -1005,7 +1006,7 @@ int SCR_TREE::x_exp(const TX &x, const char *&p, VAL_U &v)
             if (e == 1) e = s.scr_assignment_read(p, v);
             if (e != 0) return -1;
         }
-        return p == x.end ? 0 : s.scr_exp_rest(p, v);
+        return p == x.end() ? 0 : s.scr_exp_rest(p, v);
     }
     for (int k = 0; k < st.n; k++) {
         const XR r = xr[st.first + k];
@@ -1049,7 +1050,7 @@ int SCR_TREE::init_root(int d, const char *at, const char *&end)
         if (x.at != at || x.id < 0) return 0;
         const XS st = roots_of(x, s.scr_xc);
         if (st.first < 0 || st.n != 1) return 0;
-        end = x.end;
+        end = x.end();
         return st.first;
     };
     const TDECL &td = tds[k];
@@ -1084,9 +1085,9 @@ void SCR_TREE::x_compile(const TX &x, XS &st)
         if (r <= 0) return;
         list.push_back(XR{r, at});
         // an initializer ends before the "," of the next declarator
-        if (p == x.end || s.scr_skip_space(p) != ',' || s.scr_match_key(p, ",") != 0) break;
+        if (p == x.end() || s.scr_skip_space(p) != ',' || s.scr_match_key(p, ",") != 0) break;
     }
-    if (p != x.end) return;
+    if (p != x.end()) return;
     size_t r0 = xr.size();
     xr.insert(xr.end(), list.begin(), list.end());
     set_roots(st, r0);
@@ -1255,10 +1256,10 @@ int SCR_TREE::r_decl(int d, const char *&p)
             if (!x || u != x->init.at) {
                 if (s.scr_initializer(q, vt, nullptr, nullptr) != 0) return -1;
             } else if (seek) {
-                q = x->init.end;
+                q = x->init.end();
             } else if (x->nlist) {
                 if (r_list(*x, vt) != 0) return -1;
-                q = x->init.end;
+                q = x->init.end();
             } else {
                 if (r_init(x->init, u, vt, 0, 0) != 0) return -1;
                 q = u;
@@ -1298,7 +1299,7 @@ int SCR_TREE::r_init(const TX &x, const char *&u, VTBL_U *vt, int c, int r)
     VAL_U v;
     SCR_XC *xc = s.scr_xc;
     const XS st = xc ? roots_of(x, xc) : XS{-1, 0};
-    int e = st.first >= 0 && st.n == 1 ? xc->arg_value(XC_ARG{st.first, u, x.end}, u, v) : s.scr_assignment_exp(u, v);
+    int e = st.first >= 0 && st.n == 1 ? xc->arg_value(XC_ARG{st.first, u, x.end()}, u, v) : s.scr_assignment_exp(u, v);
     if (e != 0) {
         s.scr_set_SCRERR("%s@%s 初期値が無効", vt->owner, vt->name);
         return -1;
@@ -1315,7 +1316,7 @@ int SCR_TREE::r_list(const TDX &x, VTBL_U *vt)
         const TLV lv = lvs[x.list + k];   // a copy: a value's run may build more trees, which moves lvs
         const char *u = lv.x.at;
         if (r_init(lv.x, u, vt, lv.c, lv.r) != 0) return -1;
-        if (u != lv.x.end) {   // stopped early (an enumerator with indices): what follows is no "," nor "}"
+        if (u != lv.x.end()) {   // stopped early (an enumerator with indices): what follows is no "," nor "}"
             s.scr_set_SCRERR("%s@%s } が必要", vt->owner, vt->name);
             return -1;
         }
@@ -1366,7 +1367,7 @@ bool SCR_TREE::passable(const TDECL &d)
     auto inert = [&](const TX &x) {
         if (x.id < 0) return false;
         const XS st = roots_of(x, xc);
-        return st.first >= 0 && st.n == 1 && xc->inert(st.first, x.end);
+        return st.first >= 0 && st.n == 1 && xc->inert(st.first, x.end());
     };
     for (int i = 0; i < d.n; i++) {
         const TDX &x = dxs[d.first + i];
@@ -1402,11 +1403,11 @@ bool SCR_TREE::stores_of(int i, std::string &out)
         const XS st = roots_of(x, &xc);
         if (st.first < 0) return false;
         for (int k = 0; k < st.n; k++)
-            if (!xc.stores(root_of(st, k), k + 1 == st.n ? x.end : nullptr, out)) return false;
+            if (!xc.stores(root_of(st, k), k + 1 == st.n ? x.end() : nullptr, out)) return false;
         return true;
     };
     const TN &n = *np[i];   // (nothing here builds: the tables stay where they are)
-    for (int d = 0; d < n.ndecl; d++) {
+    for (int d = 0; d < n.decls_n(); d++) {
         int k = dplain[n.decl + d];
         if (k == -1) return false;   // read by the reader
         if (k < -1) continue;        // an enum
@@ -1419,7 +1420,7 @@ bool SCR_TREE::stores_of(int i, std::string &out)
         }
     }
     if (n.k == TN_CASE) {
-        if (scr_may_store(n.x.at, n.x.end)) return false;   // (read by the reader)
+        if (scr_may_store(n.x.at, n.x.end())) return false;   // (read by the reader)
     } else {
         for (int k = 0; k < 3; k++)
             if (!exp(tx(n, k))) return false;
@@ -1535,7 +1536,7 @@ int SCR_TREE::r_return(const TN &n)
             s.scr_set_SCRERR("return に戻値がない");
             return TR_FAIL;
         }
-        if (p != n.x.end) {
+        if (p != n.x.end()) {
             s.scr_set_SCRERR("; がない");
             return TR_FAIL;
         }
@@ -1606,7 +1607,7 @@ int SCR_TREE::deep_label(const TN &n, SW &sw)
     if (n.k == TN_CASE) {
         VAL_U v;
         const char *p = n.x.at;
-        if (s.scr_const_exp(p, v) != 0 || p != n.x.end) return TR_FAIL;
+        if (s.scr_const_exp(p, v) != 0 || p != n.x.end()) return TR_FAIL;
         if (sw.seek || scr_trunc32(v.val_getd()) != sw.value || (sw.matched && sw.case_at == &n)) return TR_NEXT;
         if (++sw.matched > 1) {
             s.scr_set_SCRERR("複数の同一 case 文がある");
@@ -1677,7 +1678,7 @@ int SCR_TREE::r_label(const TN &n, SW &sw)
     if (n.k == TN_CASE) {
         VAL_U v;
         const char *p = n.x.at;
-        if (s.scr_const_exp(p, v) != 0 || p != n.x.end) return TR_FAIL;
+        if (s.scr_const_exp(p, v) != 0 || p != n.x.end()) return TR_FAIL;
         if (!sw.seek && scr_trunc32(v.val_getd()) == sw.value) {
             if (++sw.matched > 1) {
                 s.scr_set_SCRERR("複数の同一 case 文がある");

@@ -34,27 +34,40 @@ enum TN_FX : uint8_t { FX_STAT, FX_DECL };
 
 // An expression: where the reader starts it and where it ends (null at: absent).
 struct TX {
-    const char *at = nullptr, *end = nullptr;
-    int id = -1;   // its parsed roots (xs[id], xs_cell[id] in a formula's callee), made when it first runs
+    const char *at = nullptr;
+    uint32_t len = 0;   // to its end
+    int id = -1;
+    const char *end() const { return at + len; }
+    void set_end(const char *e) { len = (uint32_t)(e - at); }   // its parsed roots (xs[id], xs_cell[id] in a formula's callee), made when it first runs
 };
 
+// (72 bytes: one per statement)
 struct TN {
     TN_KIND k = TN_EMPTY;
     uint8_t lab = 0;            // a case or default label of the innermost switch around stands in it
     uint8_t deep_labels = 0;    // switch: a label of it stands below the top of its body
+    int self = 0;               // its own index
     const char *at = nullptr;   // the reader's statement position (before blanks)
     TX x;                       // cond (if, while, do, switch); for: init; exp; return value; a case's label
     int a = -1, b = -1;         // if: then, else; loops: body
     int list = 0, n = 0;        // block, switch: kids[list ..]; for: its cond and step, fors[list]
-    int decl = 0, ndecl = 0;    // block: decls[decl ..] where each declaration starts, one more: their end
+    union {   // by kind
+        struct {
+            int decl, ndecl;    // block: decls[decl ..] where each declaration starts, one more: their end
+        };
+        struct {
+            int name, to;       // label, goto: the label's name in names; goto: the label node it
+                                // jumps to (the first of the name), -1 none
+        };
+        int type;               // return: the function's type
+    };
     int fx = 0, nfx = 0;        // fxs[fx ..]: the effects of reading it without effect
-    int type = 0;               // return: the function's type
-    int name = 0;               // label, goto: the label's name in names
-    int to = -1;                // goto: the label node it jumps to (the first of the name), -1 none
     int parent = -1;            // the node it is a statement of
     int pos = 0;                // its place among the statements of its block or switch
-    int self = 0;               // its own index
+    TN() : decl(0), ndecl(0) {}
+    int decls_n() const { return k == TN_BLOCK ? ndecl : 0; }
 };
+static_assert(sizeof(TN) == 72);
 
 // The tree of one function.
 struct TFN {
