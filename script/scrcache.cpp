@@ -104,7 +104,7 @@ bool SCR_XC::make_shapes()
 
 long SCR_XC::bytes() const
 {
-    return (long)(blanks.capacity() + shapes.capacity() + roots.capacity() * sizeof(ROOT) + nodes.capacity() * sizeof(XN) + calls.capacity() * sizeof(XCALL) + vars.capacity() * sizeof(XVAR) + cells.capacity() * sizeof(XCELL) + ats.capacity() * sizeof(const char *) +
+    return (long)(blanks.capacity() + shapes.capacity() + roots.capacity() * sizeof(ROOT) + nodes.capacity() * sizeof(XN) + calls.capacity() * sizeof(XCALL) + vars.capacity() * sizeof(XVAR) + cells.capacity() * sizeof(XCELL) + ats.capacity() * sizeof(ats[0]) +
                   items.capacity() * sizeof(ITEM) + names.capacity() + strs.capacity() * sizeof(VAL_U));
 }
 
@@ -316,11 +316,11 @@ int SCR_XC::cx_row(int level, int first, const ITEM *list, size_t count)
         left = add(o);
     }
     x.post = (uint8_t)list[count - 1].op;
-    x.b = count > 1 ? left : list[count - 1].node;
-    // The last item's root comes just before the row (a node is made after its operands):
-    // last() takes it from there. Where it does not, ev computes the chain.
+    // The row's top (with one operator the last item) is made just before the chain's node, the
+    // last item's root just before the row (a node is made after its operands): the fast
+    // evaluators take them from there. Where they are not, ev computes the chain.
     int at = add(x);
-    if (count > 1 && list[count - 1].node != x.b - (int)count + 1) nodes[at].nf = 0;
+    if ((count > 1 ? left : list[0].node) != at - 1 || list[count - 1].node != at - (int)count) nodes[at].nf = 0;
     return at;
 }
 
@@ -445,12 +445,10 @@ int SCR_XC::cx_unary(const char *&pos, int d)
         if (inc > 0) x.post |= (uint8_t)(1u << x.npost);
         x.npost++;
     }
-    if (x.dims || x.npost || x.memb) {   // an enumerator stops past its name: where that is
-        ats.push_back(q);
-        x.n = (int)ats.size();
-    }
     pos = p;
-    return add(x);
+    int at = add(x);
+    if (x.dims || x.npost || x.memb) ats.emplace_back(at, q);   // an enumerator stops past its name
+    return at;
 }
 
 // Whether node i may end early (result 2).
@@ -752,8 +750,8 @@ const VAL_U *SCR_XC::scalar(const XN &n, const VTBL_U *vt)
 // The fast evaluators of the node kinds: each does what ev does when every operand is a number,
 // and gives up (1) with nothing done otherwise, so that ev can take the node from the start.
 struct SCR_XC::FAST {
-    static int bail(SCR_XC &, const XN &, double &) { return 1; }
-    static int num(SCR_XC &, const XN &n, double &d)
+    static int bail(SCR_XC &, const XN &, int, double &) { return 1; }
+    static int num(SCR_XC &, const XN &n, int, double &d)
     {
         d = n.num;
         return 0;
@@ -770,7 +768,7 @@ struct SCR_XC::FAST {
         d = xc.s.sup() && !(vt->flags & SF_CONST) ? 0 : v->val_num;
         return 0;
     }
-    static int var0(SCR_XC &xc, const XN &n, double &d)
+    static int var0(SCR_XC &xc, const XN &n, int, double &d)
     {
         const XVAR &v = xc.var(n);
         if (v.cell && xc.s.vt_valid(v.gen)) {   // the element found before is still the name's
@@ -790,7 +788,7 @@ struct SCR_XC::FAST {
         }
         return elem(xc, n, vt, 0, 0, d);
     }
-    static int var1(SCR_XC &xc, const XN &n, double &d)
+    static int var1(SCR_XC &xc, const XN &n, int, double &d)
     {
         VTBL_U *vt = xc.look(n);
         double a;
@@ -805,7 +803,7 @@ struct SCR_XC::FAST {
         return elem(xc, n, vt, x, 0, d);
     }
     // A formula's cell name: the cell's number (the sheet's my[y][x]).
-    static int cell(SCR_XC &xc, const XN &n, double &d)
+    static int cell(SCR_XC &xc, const XN &n, int, double &d)
     {
         int x, y;
         if (!xc.cell_at(n, x, y) || xc.s.sup()) return 1;
@@ -813,14 +811,14 @@ struct SCR_XC::FAST {
         if (!my || !my->vtb_gajet_pt || !SCR_U::lv_inside(my, x, y, 2)) return 1;
         return my->vtb_gajet_pt->gj_numd(x, y, d) == 0 ? 0 : 1;
     }
-    static int var2(SCR_XC &xc, const XN &n, double &d)
+    static int var2(SCR_XC &xc, const XN &n, int, double &d)
     {
         VTBL_U *vt = xc.look(n);
         double a, b;
         if (!vt || vt->type == VT_ENUM || xc.evd(n.a, a) || xc.evd(n.b, b)) return 1;
         return elem(xc, n, vt, scr_trunc32(b), scr_trunc32(a), d);
     }
-    template <int OP> static int un(SCR_XC &xc, const XN &n, double &d)
+    template <int OP> static int un(SCR_XC &xc, const XN &n, int, double &d)
     {
         double a;
         if (xc.evd(n.a, a)) return 1;
@@ -840,27 +838,35 @@ struct SCR_XC::FAST {
             return y == 0 || y == -1 ? 0 : (double)(x % y);
         } else return scr_numop(L, I, a, b);
     }
-    // An operator on a and b: a chain of one, or one of the row before a chain's last.
-    template <int L, int I> static int bin(SCR_XC &xc, const XN &n, double &d)
+    // An operator on a and b: one of the row before a chain's last.
+    template <int L, int I> static int bin(SCR_XC &xc, const XN &n, int, double &d)
     {
         double a, b;
         if (xc.evd(n.a, a) || xc.evd(n.b, b)) return 1;
         d = op<L, I>(a, b);
         return 0;
     }
-    // The last operator of a chain of several: on the row before it (b) and the last item,
-    // made just before the row.
-    template <int L, int I> static int last(SCR_XC &xc, const XN &n, double &d)
+    // A chain of one operator: on a and its item, made just before it.
+    template <int L, int I> static int one(SCR_XC &xc, const XN &n, int i, double &d)
     {
         double a, b;
-        if (xc.evd(n.b, a) || xc.evd(n.b - n.n + 1, b)) return 1;
+        if (xc.evd(n.a, a) || xc.evd(i - 1, b)) return 1;
+        d = op<L, I>(a, b);
+        return 0;
+    }
+    // The last operator of a chain of several: on the row before it, made just before it, and
+    // the last item, made just before the row.
+    template <int L, int I> static int last(SCR_XC &xc, const XN &n, int i, double &d)
+    {
+        double a, b;
+        if (xc.evd(i - 1, a) || xc.evd(i - n.n, b)) return 1;
         d = op<L, I>(a, b);
         return 0;
     }
 };
 
 // By index: bail (0), num, var0, var1, var2, cell, the unary operators, then bin<L, I> at
-// NF_BIN + 4 L + I and last<L, I> at NF_LAST + 4 L + I.
+// NF_BIN + 4 L + I, last<L, I> at NF_LAST + 4 L + I and one<L, I> at NF_ONE + 4 L + I.
 #define KOV_OP_LEVEL(F, L) FAST::F<L, 0>, FAST::F<L, 1>, FAST::F<L, 2>, FAST::F<L, 3>
 #define KOV_OP_LEVELS(F)                                                                       \
     KOV_OP_LEVEL(F, 0), KOV_OP_LEVEL(F, 1), KOV_OP_LEVEL(F, 2), KOV_OP_LEVEL(F, 3), KOV_OP_LEVEL(F, 4), \
@@ -868,20 +874,20 @@ struct SCR_XC::FAST {
 const SCR_XC::NUMF SCR_XC::numfs[] = {
     FAST::bail, FAST::num, FAST::var0, FAST::var1, FAST::var2, FAST::cell,
     FAST::un<'!'>, FAST::un<'-'>, FAST::un<'+'>, FAST::un<'~'>,
-    KOV_OP_LEVELS(bin), KOV_OP_LEVELS(last),
+    KOV_OP_LEVELS(bin), KOV_OP_LEVELS(last), KOV_OP_LEVELS(one),
 };
 #undef KOV_OP_LEVELS
 #undef KOV_OP_LEVEL
-enum { NF_BAIL, NF_NUM, NF_VAR0, NF_CELL = 5, NF_UN, NF_BIN = 10, NF_LAST = NF_BIN + 32 };
+enum { NF_BAIL, NF_NUM, NF_VAR0, NF_CELL = 5, NF_UN, NF_BIN = 10, NF_LAST = NF_BIN + 32, NF_ONE = NF_LAST + 32 };
 uint8_t SCR_XC::numf_of(const XN &n)
 {
-    static_assert(std::size(numfs) == NF_LAST + 32);
+    static_assert(std::size(numfs) == NF_ONE + 32);
     switch (n.k) {
     case X_NUM: return NF_NUM;
     case X_VAR: return n.npost || n.memb ? NF_BAIL : NF_VAR0 + std::min<int>(n.dims, 2);
     case X_UN: return NF_UN + (n.op == '!' ? 0 : n.op == '-' ? 1 : n.op == '+' ? 2 : 3);
     case X_CHAIN:
-    case X_BIN: return (n.k == X_CHAIN && n.n > 1 ? NF_LAST : NF_BIN) + 4 * std::min<int>(n.op, 7) + std::min<int>(n.post, 3);
+    case X_BIN: return (n.k == X_BIN ? NF_BIN : n.n > 1 ? NF_LAST : NF_ONE) + 4 * std::min<int>(n.op, 7) + std::min<int>(n.post, 3);
     case X_CELL: return NF_CELL;
     default: return NF_BAIL;
     }
@@ -1339,14 +1345,20 @@ int SCR_XC::adrs(const XN &n, VTBL_U *vt, SCR_U::LVAL &lv)
 
 // A name read as an operand: an enumerator's value, or the variable's element and its postfix
 // steps.
-int SCR_XC::ev_var(const XN &n, VAL_U &val)
+const char *SCR_XC::stop_of(int i) const
+{
+    auto it = std::lower_bound(ats.begin(), ats.end(), i, [](const auto &e, int k) { return e.first < k; });
+    return it != ats.end() && it->first == i ? it->second : nullptr;
+}
+
+int SCR_XC::ev_var(int i, const XN &n, VAL_U &val)
 {
     VTBL_U *vt = look(n);
     if (vt && vt->type == VT_ENUM) {
         KOV_LOG("enum:%s == %d", name_of(n), vt->value);
         val.val_putd(vt->value);
         if (!n.dims && !n.npost && !n.memb) return 0;
-        stop_at = n.n ? ats[n.n - 1] : nullptr;
+        stop_at = stop_of(i);
         return 2;
     }
     if (!vt) return -1;
@@ -1374,7 +1386,7 @@ int SCR_XC::ev(int i, VAL_U &val)
         val.val_copy(strs[n.list]);
         return 0;
     case X_VAR:
-        return ev_var(n, val);
+        return ev_var(i, n, val);
     case X_PRE: {
         const XN &l = nodes[n.a];
         VTBL_U *vt = look(l);

@@ -99,7 +99,7 @@ public:
             if (asg_fast(n, val) != 0 && (!unused || append_fast(n) != 0)) return 1;
         } else if (n.numeric()) {
             double d;
-            if (numfs[n.nf](*this, n, d) != 0) return 1;
+            if (numfs[n.nf](*this, n, rt.node, d) != 0) return 1;
             val.val_putd(d);
         } else if (step_fast(n, val) != 0) {   // i++, as ev_var takes it
             return 1;
@@ -205,40 +205,50 @@ private:
         CSV_REF ref;        // the cell at each formula's cell: offsets, or absolute
     };
     struct XN;
-    // A node as a number with nothing else done: 0 done, 1 not all numbers (nothing done).
-    using NUMF = int (*)(SCR_XC &, const XN &, double &);
-    // (24 bytes: a tree holds one per operator and operand; what a name, a call or a cell keeps
-    // besides is in its record)
+    // A node (number i) as a number with nothing else done: 0 done, 1 not all numbers (nothing
+    // done).
+    using NUMF = int (*)(SCR_XC &, const XN &, int i, double &);
+    // (16 bytes: a tree holds one per operator and operand; what a name, a call or a cell keeps
+    // besides is in its record. A node is made after its operands: the last one made before it
+    // is a chain's last item, or the row of operators before it.)
     struct XN {
-        XN(KIND k = X_NUM) : k(k) {}
-        KIND k;
-        uint8_t op = 0;       // X_UN: the operator byte; X_CHAIN: level; X_LOGIC: 1 "||"; X_ASG, X_PRE
-        uint8_t dims = 0;     // X_VAR: indices a (and b)
-        uint8_t npost = 0;    // X_VAR: postfix steps, bit i of post set for "++"
-        uint8_t post = 0;
-        uint8_t pure = 0;     // X_CHAIN, X_UN: numbers and plain names only (evd may take it)
-        uint8_t memb = 0;     // X_VAR: members follow (read, of no effect; an enumerator stops before them)
-        uint8_t nf = 0;       // its fast evaluator (numfs): the node as a number
-        int a = -1, b = -1;   // X_CHAIN: the first operand, and the last (with several operators the row before it)
+        XN(KIND k = X_NUM) : k(k), dims(0), memb(0), pure(0)
+        {
+            a = b = -1;
+        }
         union {   // by kind
+            double num;       // X_NUM
+            XCALL *call;      // X_CALL: what its call keeps
+            XCELL *cell;      // X_CELL
             struct {
+                int a;        // the first operand; X_VAR: its first index
                 union {
-                    int list;   // X_CHAIN, X_LOGIC, X_COMMA: items[list ...]; X_STR: strs[list]
-                    int vi;     // X_VAR: its name's record, vars[vi]
-                    int c;      // X_COND: the value when false
+                    int b;        // the second; X_VAR: its second index
+                    int n;        // X_CHAIN, X_LOGIC, X_COMMA: items after the first operand
                 };
-                int n;          // X_VAR: an operand with indices, steps or members: ats[n - 1] is past its name
             };
-            double num = 0;     // X_NUM (0: list and n 0)
-            XCALL *call;        // X_CALL: what its call keeps
-            XCELL *cell;        // X_CELL
         };
+        union {
+            int list = 0;   // X_CHAIN, X_LOGIC, X_COMMA: items[list ...]; X_STR: strs[list]
+            int vi;         // X_VAR: its name's record, vars[vi]
+            int c;          // X_COND: the value when false
+        };
+        KIND k : 4;
+        uint8_t dims : 2;   // X_VAR: indices a (and b)
+        uint8_t memb : 1;   // X_VAR: members follow (read, of no effect; an enumerator stops before them)
+        uint8_t pure : 1;   // X_CHAIN, X_UN: numbers and plain names only (evd may take it)
+        uint8_t nf = 0;     // its fast evaluator (numfs): the node as a number
+        union {
+            uint8_t op = 0;   // X_UN: the operator byte; X_CHAIN: level; X_LOGIC: 1 "||"; X_ASG, X_PRE
+            uint8_t npost;    // X_VAR: postfix steps, bit i of post set for "++"
+        };
+        uint8_t post = 0;
         // nf may give a number (it is no mere refusal)
         bool numeric() const { return nf != 0; }
         // A name alone (no indices, steps or members): it may stand for the storage it names.
         bool plain_name() const { return k == X_VAR && !dims && !npost && !memb; }
     };
-    static_assert(sizeof(XN) == 24);
+    static_assert(sizeof(XN) == 16);
     using CARG = XC_ARG;
     bool cell_at(const XN &n, int &x, int &y) const;
     int read_cell(const XN &n, VAL_U &val);
@@ -275,7 +285,10 @@ private:
     XVAR &var(const XN &n) const { return vars[n.vi]; }
     const char *name_of(const XN &n) const { return &names[vars[n.vi].name]; }
     STABLE<XCELL> cells;
-    std::vector<const char *> ats;
+    // Where an operand that is a name with indices, steps or members stops when it is an
+    // enumerator (past its name), by its node, in the order of the nodes.
+    std::vector<std::pair<int, const char *>> ats;
+    const char *stop_of(int i) const;
     STABLE<ITEM> items;
     std::vector<char> names;
     STABLE<VAL_U> strs;   // lean forms hold their texts by address
@@ -323,7 +336,7 @@ private:
     int evd(int i, double &d)
     {
         const XN &n = nodes[i];
-        return numfs[n.nf](*this, n, d);
+        return numfs[n.nf](*this, n, i, d);
     }
     static const NUMF numfs[];
     static uint8_t numf_of(const XN &n);
@@ -350,7 +363,7 @@ private:
     const VAL_U *peek(int i);
     static const VAL_U *scalar(const XN &n, const VTBL_U *vt);
     bool pure(int i) const;
-    int ev_var(const XN &n, VAL_U &val);
+    int ev_var(int i, const XN &n, VAL_U &val);
     [[gnu::always_inline]] VTBL_U *look(const XN &n) const
     {
         XVAR &v = var(n);
