@@ -66,20 +66,11 @@ void SCR_XC::rebase(const char *t)
     forms.clear();
     ranges.clear();
     for (auto &f : recent) f = nullptr;
-    blanks.clear();
-    shapes.clear();
-    try {
-        if (t) {
-            size_t n = strlen(t);
-            blanks.assign(n + 1, 0);
-            s.scr_blank_memo(t, n, blanks.data());
-            len = n;
-        }
-        text = t;
-    } catch (const std::bad_alloc &) {
-        blanks.clear();
-        shapes.clear();
-    }
+    blanks = {};
+    shapes = {};
+    memos_failed = false;
+    len = t ? strlen(t) : 0;
+    text = t;
     roots.clear();
     nodes.clear();
     calls.clear();
@@ -92,14 +83,20 @@ void SCR_XC::rebase(const char *t)
     cargs.clear();
 }
 
-bool SCR_XC::make_shapes()
+bool SCR_XC::make_memos()
 {
+    if (memos_failed) return false;   // out of memory the reader reads without them
     try {
+        blanks.assign(len + 1, 0);
         shapes.assign(len, 0);
-        return true;
     } catch (const std::bad_alloc &) {
+        blanks = {};
+        shapes = {};
+        memos_failed = true;
         return false;
     }
+    s.scr_blank_memo(text, len, blanks.data());
+    return true;
 }
 
 long SCR_XC::bytes() const

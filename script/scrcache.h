@@ -128,13 +128,13 @@ public:
     const char *base() const { return text; }
     size_t text_len() const { return len; }
     // A byte of memory for the statement reader at position p of the text (0 until it is
-    // written), or null for positions outside it. Made at the reader's first statement: a
-    // script whose bodies all run as trees never needs it.
+    // written), or null for positions outside it. The reader's memos are made at its first
+    // statement: a script whose bodies all run as trees, each read once, needs none.
     uint8_t *shape_at(const char *p)
     {
         size_t off = (uintptr_t)p - (uintptr_t)text;
         if (off >= len) return nullptr;
-        if (shapes.empty() && !make_shapes()) return nullptr;
+        if (shapes.empty() && !make_memos()) return nullptr;
         return &shapes[off];
     }
     long bytes() const;
@@ -275,7 +275,8 @@ private:
     size_t len = 0;
     std::vector<uint8_t> blanks;    // by offset: blanks skipped there + 1 (the lexer's memo)
     std::vector<uint8_t> shapes;    // by offset: the statement reader's memo
-    bool make_shapes();
+    bool memos_failed = false;
+    bool make_memos();
     std::vector<ROOT> roots;
     STABLE<XN> nodes;
     STABLE<XCALL> calls;
