@@ -277,7 +277,7 @@ private:
     std::vector<uint8_t> shapes;    // by offset: the statement reader's memo
     bool memos_failed = false;
     bool make_memos();
-    std::vector<ROOT> roots;
+    STABLE<ROOT> roots;
     STABLE<XN> nodes;
     STABLE<XCALL> calls;
     // (what a name's record learns is no change of the forms; a record is taken by index anew

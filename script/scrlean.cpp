@@ -598,7 +598,7 @@ void SCR_LEAN::build_once(FN &fn, MASK want)
             fn.sized |= MASK(1) << i;
     fn.np = c.np;
     fn.ok = 0;   // being made: a call of itself takes it
-    const TN &root = *t.np[f->tfn->root];
+    const TN &root = t.nodes[f->tfn->root];
     if (c_decls(fn, root, 0) != 0) {
         fn.ok = -1;
         return;
@@ -618,7 +618,7 @@ void SCR_LEAN::build_once(FN &fn, MASK want)
     for (LS &o : fn.st) {   // a goto's label by its statement
         if (o.k != TN_GOTO) continue;
         // a jump into a block that hides a name would find the enclosing block's entry there
-        for (int p = o.to; p >= 0; p = t.np[p]->parent)
+        for (int p = o.to; p >= 0; p = t.nodes[p].parent)
             if (std::find(fn.shadows.begin(), fn.shadows.end(), p) != fn.shadows.end()) {
                 fn.ok = -1;
                 return;
@@ -1097,7 +1097,7 @@ template <class MAKE> int SCR_LEAN::c_list(FN &fn, int n, MAKE make)
 
 int SCR_LEAN::c_stat(FN &fn, int i, int nest)
 {
-    const TN &n = *t.np[i];
+    const TN &n = t.nodes[i];
     LS o;
     o.k = n.k;
     o.at = n.at;
@@ -1169,7 +1169,7 @@ int SCR_LEAN::c_stat(FN &fn, int i, int nest)
 // only when it gets there: it is not made here.
 int SCR_LEAN::c_switched(FN &fn, int i, int nest, LABELS &labels, int chain)
 {
-    const TN &n = *t.np[i];
+    const TN &n = t.nodes[i];
     if (n.k != TN_CASE && n.k != TN_DEFAULT) return c_stat(fn, i, nest);
     LS o;
     o.k = n.k;
