@@ -582,15 +582,16 @@ void SCR_LEAN::build_once(FN &fn, MASK want)
     if (!f->tfn || t.lean_callee(f) != 1) return;
     const auto &c = *static_cast<const SCR_TREE::TCALL *>(f->tcall);
     if (c.np > SLOTS) return;
-    for (int i = 0; i < c.np; i++) {
-        if (c_slot(fn, c.name[i].data()) >= 0) return;
+    const char *pn = t.pname(c);
+    for (int i = 0; i < c.np; i++, pn = SCR_TREE::next_name(pn)) {
+        if (c_slot(fn, pn) >= 0) return;
         FN::SHAPE sh;
         sh.dims = f->param(i).dims;   // a part's are its kind's (a grid's 2), as its arguments are checked
         sh.type = f->param(i).type;
         if (sh.type != VT_VAR) fn.parts |= MASK(1) << i;
         fn.shape.push_back(sh);
         fn.vis |= MASK(1) << fn.nslots;
-        fn.add_name(c.name[i].data());
+        fn.add_name(pn);
     }
     fn.refs = fn.arrays = c.refs;
     for (int i = 0; i < c.np; i++)   // arrays by reference with sizes written

@@ -127,6 +127,7 @@ void SCR_TREE::clear()
     xs_cell.clear();
     xr.clear();
     callees.clear();
+    pnames.clear();
     path.clear();
     on_path.clear();
     seek_to = -1;
@@ -810,7 +811,12 @@ int SCR_TREE::lean_callee(const FTBL_U *f)
         if (!f->tfn) return f->runs < 0 ? 0 : -1;
         TCALL c;
         KEEP keep(s);   // the declaration is read once here: nothing of it may show
-        if (callee_of(f, c) != 0) c.t = nullptr;
+        const size_t n0 = pnames.size();
+        c.names = (int)n0;
+        if (callee_of(f, c) != 0) {
+            c.t = nullptr;
+            pnames.resize(n0);
+        }
         it = callees.emplace(f, c).first;
         f->tcall = &it->second;   // the map's nodes stay where they are
     }
@@ -846,7 +852,9 @@ int SCR_TREE::callee_of(const FTBL_U *f, TCALL &c)
             s.scr_decl_specs(p, ps) != 0 || ps.type != d.type)
             return -1;
         bool ref = s.scr_match_key(p, "&") == 0;
-        if (s.scr_idname(p, c.name.emplace_back().data(), SCR_NAMESIZE) != 0) return -1;
+        char pn[SCR_NAMESIZE];
+        if (s.scr_idname(p, pn, sizeof pn) != 0) return -1;
+        pnames.insert(pnames.end(), pn, pn + strlen(pn) + 1);
         int dims = 0;
         for (; s.scr_skip_space(p) == '['; dims++) {   // an array by reference
             if (s.scr_match_key(p, "[") != 0) return -1;
@@ -897,8 +905,9 @@ int SCR_TREE::call(const FTBL_U *f, const char *at, const char *paren, VTBL_U **
     s.ctx.fn_spec = DECL_SPEC{f->type, f->flags};
     SCR_U::FRAME frame;   // the slots are written as they fill
     frame.fn = f;
-    for (int i = 0; i < c.np; i++) {   // (by reference too: the entry shares the argument's storage)
-        if (s.scr_bind_arg(c.name[i].data(), argv[i]) != 0) return -1;
+    const char *pn = pname(c);
+    for (int i = 0; i < c.np; i++, pn = next_name(pn)) {   // (by reference too: the entry shares the argument's storage)
+        if (s.scr_bind_arg(pn, argv[i]) != 0) return -1;
         frame.vt[frame.n++] = s.vtbl_top;
     }
     SCR_SET<SCR_U::FRAME *> use(s.scr_frame, c.frame ? &frame : nullptr);   // left before the block drops the entries

@@ -14,6 +14,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -248,13 +249,17 @@ private:
     struct TCALL {
         const TFN *t = nullptr;   // null: not a fast callee
         int np = 0;
-        std::vector<std::array<char, SCR_NAMESIZE>> name;   // per parameter
+        int names = 0;              // the parameters' names, one after the other, in pnames
         uint32_t refs = 0;          // the parameters by reference (the regular call binds them)
         bool frame = false;   // runs with a frame (SCR_U::FRAME)
         bool varargs = false; // "..." ends the parameters: more arguments are evaluated, bound to nothing
         bool ranges = false;  // a grid by reference before four scalars: in a formula a cell range may stand for all five
     };
     std::unordered_map<const FTBL_U *, TCALL> callees;
+    std::vector<char> pnames;
+    // The name of c's first parameter; next_name: the one after the name at p.
+    const char *pname(const TCALL &c) const { return &pnames[c.names]; }
+    static const char *next_name(const char *p) { return p + strlen(p) + 1; }
     int callee_of(const FTBL_U *f, TCALL &c);
     // The label a goto is seeking and the nodes around it: seeking enters only these, and
     // what it would read of the others is replayed.
