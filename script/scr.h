@@ -4,6 +4,7 @@
 // 0 has no effect. Control transfers of the language are the only thrown things (E_GOTO,
 // E_EXIT, E_SIGNAL); a return is carried by scr_ret_pending, not thrown.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -440,10 +441,11 @@ public:
     // text while scr_tree_mode is not 0 (KOVASH_TREE sets it at the start).
     SCR_TREE *scr_tree = nullptr;
     int scr_tree_mode = 0;          // 1: a tree when a function runs again, 2: at every first run
-    // In a script of up to this many bytes the link builds the tree of every body it may, else of
-    // the bodies with a loop (a tree takes about 24 bytes a byte of its body: 1 MB at most here;
-    // a bigger script's bodies without a loop are read at their first run, within less memory)
-    long scr_link_all = 40 * 1024;
+    // In a script of up to this many bytes (by default any) the link builds the tree of every body
+    // it may, and a body it left gets its tree at its first run; in a bigger one the link builds
+    // the trees of bodies with a loop, and the others are read at their first run (trees take
+    // about 16 bytes a script byte; read, a body takes none)
+    long scr_link_all = LONG_MAX;
     int scr_lean_on = 1;            // lean runs (SCR_LEAN) of the functions that allow them; KOVASH_LEAN=0 off
     // The reader runs a body whose tree is built at its next run: its expressions are not
     // marked for parsing (the tree parses them).

@@ -94,18 +94,17 @@ int SCR_U::scr_function_definition(const char *&pos, VTBL_U **argv, VAL_U *resul
 }
 
 // The body of the function defined at fn: its tree when it has one and the tree runs, else
-// its text. The link builds the trees of bodies with a loop or a goto, and in a small script of
-// the others; the rest get theirs when they run again, so that text that runs once is only read.
+// its text. The link builds the tree of every body it may (past scr_link_all only of bodies
+// with a loop or a goto); a body it left gets its tree at its first run (past scr_link_all, at
+// its second).
 int SCR_U::scr_tree_body(const char *fn, const char *name, const char *&pos)
 {
     FTBL_U *callee = scr_callee;
     scr_callee = nullptr;
     if (ctx.scr_pass == 1 && scr_tree && scr_xc && scr_xc->base() && !kov::log_get_debug() &&
         (scr_tree_mode == 2 || scr_tree->link_all() || scr_tree->loops_in(pos))) {
-        // The link builds the tree as its reading of the body: every body's in a small script
-        // (in tree mode 2 always), else a body with a loop (it gets its tree at its first run
-        // anyway). One reading a caller's variable by reference is built at a run, where its
-        // reading checks it as bound.
+        // The link builds the tree as its reading of the body. One reading a caller's variable
+        // by reference is built at a run, where its reading checks it as bound.
         FTBL_U *f = scr_get_ftbl(name);
         bool refs = false;
         for (int i = 0; f && i < f->nparam; i++) refs |= (f->param(i).flags & SF_REF) != 0;

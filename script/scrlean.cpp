@@ -600,14 +600,14 @@ void SCR_LEAN::build_once(FN &fn, MASK want)
     fn.np = c.np;
     fn.ok = 0;   // being made: a call of itself takes it
     const TN &root = t.nodes[f->tfn->root];
-    if (c_decls(fn, root, 0) != 0) {
+    if (c_decls(fn, f->tfn->root, 0) != 0) {
         fn.ok = -1;
         return;
     }
     fn.nbody = fn.nslots - fn.np;
     LS b;
     b.k = TN_BLOCK;
-    b.tn = root.self;
+    b.tn = f->tfn->root;
     b.tlist = root.list;
     b.n = root.n;
     if ((b.list = c_list(fn, root.n, [&](int k) { return c_stat(fn, t.kids[root.list + k], 0); })) < 0) {
@@ -962,8 +962,9 @@ bool SCR_LEAN::c_named(const FN &fn, const char *name)
 // A block's declarations: "var" names with their initializers, arrays, constants, parts of the
 // function's own, and statics (their entries the link's; one with an initial value holds its
 // storage in a slot). Their entries are `level` levels below the body's.
-int SCR_LEAN::c_decls(FN &fn, const TN &block, int level)
+int SCR_LEAN::c_decls(FN &fn, int self, int level)
 {
+    const TN &block = t.nodes[self];
     for (int d = 0; d < block.ndecl; d++) {
         const char *p = t.decls[block.decl + d];
         const char *q = p;
@@ -983,7 +984,7 @@ int SCR_LEAN::c_decls(FN &fn, const TN &block, int level)
             if (s.scr_idname(p, name, sizeof name) != 0 || fn.nslots >= SLOTS) return -1;
             if (int prev = c_slot(fn, name); prev >= 0) {   // an enclosing block's name: hidden till the block ends
                 if (!level || (prev >= fn.np && fn.lnest[prev - fn.np] >= level) || (spec.flags & SF_STATIC)) return -1;
-                if (fn.shadows.empty() || fn.shadows.back() != block.self) fn.shadows.push_back(block.self);
+                if (fn.shadows.empty() || fn.shadows.back() != self) fn.shadows.push_back(self);
             }
             int c = s.scr_skip_space(p);
             if (c == '(') return -1;
@@ -1132,7 +1133,7 @@ int SCR_LEAN::c_stat(FN &fn, int i, int nest)
     case TN_BLOCK: {   // its names end with it
         MASK vis = fn.vis;
         o.d0 = fn.nslots;
-        if (n.ndecl && c_decls(fn, n, nest + 1) != 0) return -1;
+        if (n.ndecl && c_decls(fn, i, nest + 1) != 0) return -1;
         o.dn = fn.nslots - o.d0;
         if ((o.list = c_list(fn, n.n, [&](int k) { return c_stat(fn, t.kids[n.list + k], nest + 1); })) < 0) return -1;
         fn.vis = vis;

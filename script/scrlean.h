@@ -99,7 +99,7 @@ private:
     int c_root(FN &fn, int root, int nest);
     int c_node(FN &fn, int xn, int nest);
     int c_slot(FN &fn, const char *name) const;
-    int c_decls(FN &fn, const TN &block, int level);
+    int c_decls(FN &fn, int block, int level);
     int c_values(FN &fn, const char *&p, int slot, int level, int d);
     // The root of the initial value at p of declaration d (decls' index): the tree's (parsed at
     // its build) when it keeps one, else parsed now; p past it.

@@ -20,19 +20,24 @@
 #include "sheet/cellref.h"
 #include "base/kovlog.h"
 
-namespace {
-// Effects past the second statement prologue change nothing: both error texts are empty then.
-void fx_append(std::vector<uint8_t> &to, const uint8_t *from, int n)
-{
-    int stats = 0;
-    for (uint8_t f : to) stats += f == FX_STAT;
-    for (int i = 0; i < n && stats < 2; i++) {
-        to.push_back(from[i]);
-        stats += from[i] == FX_STAT;
+// The effects of reading a statement without effect, in order. Past the second statement
+// prologue none changes anything (both error texts are empty then), and a declaration's
+// clearing after another clears nothing more: a statement has a few.
+struct SCR_TREE::FXS {
+    uint8_t v[8];
+    int n = 0, stats = 0;
+    explicit FXS(uint8_t first) { push(first); }
+    void push(uint8_t f)
+    {
+        if (stats >= 2 || (f == FX_DECL && n && v[n - 1] == FX_DECL)) return;
+        v[n++] = f;   // (at most STAT DECL STAT: the second prologue ends it)
+        stats += f == FX_STAT;
     }
-}
-
-} // namespace
+    void append(const uint8_t *from, int count)
+    {
+        for (int i = 0; i < count; i++) push(from[i]);
+    }
+};
 
 // The error texts and the link's state a build must leave as they were.
 struct SCR_TREE::KEEP {
@@ -138,7 +143,6 @@ int SCR_TREE::add(const TN &n)
 {
     int i = (int)nodes.size();
     nodes.push_back(n);
-    nodes[i].self = i;
     TN &m = nodes[i];
     m.lab = m.k == TN_CASE || m.k == TN_DEFAULT;
     auto own = [&](int k) {
@@ -536,11 +540,11 @@ int SCR_TREE::b_paren(const char *&p, TX &x)
     return s.scr_match_key(p, "(") == 0 && b_exp(p, x) == 0 && s.scr_match_key(p, ")") == 0 ? 0 : -1;
 }
 
-void SCR_TREE::fx_of(TN &n, const std::vector<uint8_t> &own)
+void SCR_TREE::fx_of(TN &n, const FXS &own)
 {
     n.fx = (int)fxs.size();
-    n.nfx = (int)own.size();
-    fxs.insert(fxs.end(), own.begin(), own.end());
+    n.nfx = (uint8_t)own.n;
+    fxs.insert(fxs.end(), own.v, own.v + own.n);
 }
 
 // A block after its "{" (at: its statement position); the node's index or -1.
@@ -551,9 +555,22 @@ int SCR_TREE::b_block(const char *&p, const char *at)
     TN n;
     n.k = TN_BLOCK;
     n.at = at;
-    std::vector<const char *> ds;
-    std::vector<int> dp;   // dplain's
-    std::vector<uint8_t> fx{FX_STAT};
+    // where its declarations start, their dplain's and its statements, above those of the
+    // blocks around it
+    struct OWN {
+        SCR_TREE &t;
+        const size_t d0, k0;
+        explicit OWN(SCR_TREE &t) : t(t), d0(t.own_decls.size()), k0(t.own_kids.size()) {}
+        ~OWN()
+        {
+            t.own_decls.resize(d0);
+            t.own_plain.resize(d0);
+            t.own_kids.resize(k0);
+        }
+    } own(*this);
+    auto &ds = own_decls;
+    auto &dp = own_plain;
+    FXS fx(FX_STAT);
     for (;;) {
         const char *q = p;
         int w = (s.scr_skip_space(q), SCR_LEX::scr_word(q));
@@ -568,26 +585,25 @@ int SCR_TREE::b_block(const char *&p, const char *at)
         SCR_SET<int> pass(s.ctx.scr_pass, spec.flags & SF_STATIC ? 2 : 1);
         if (s.scr_decl(p, 1) != 0) return -1;
         dp.push_back(w == W_ENUM ? b_enum(ds.back()) : b_decl(ds.back()));
-        fx.push_back(FX_DECL);
+        fx.push(FX_DECL);
     }
     dp.push_back(-1);
-    if (blocks > 1 && !ds.empty()) inner_decls = true;
+    if (blocks > 1 && ds.size() > own.d0) inner_decls = true;
     ds.push_back(p);
-    fx.push_back(FX_DECL);   // the reader's last look for a declaration clears too
-    std::vector<int> ks;
+    fx.push(FX_DECL);   // the reader's last look for a declaration clears too
     while (s.scr_match_key(p, "}") != 0) {
-        int k = b_stat(p);
+        int k = b_stat(p);   // (its block's own go above these and are gone when it returns)
         if (k < 0) return -1;
-        ks.push_back(k);
-        fx_append(fx, &fxs[nodes[k].fx], nodes[k].nfx);
+        own_kids.push_back(k);
+        fx.append(&fxs[nodes[k].fx], nodes[k].nfx);
     }
     n.decl = (int)decls.size();
-    n.ndecl = (int)ds.size() - 1;
-    decls.insert(decls.end(), ds.begin(), ds.end());
-    dplain.insert(dplain.end(), dp.begin(), dp.end());
+    n.ndecl = (int)(ds.size() - own.d0) - 1;
+    decls.insert(decls.end(), ds.begin() + own.d0, ds.end());
+    dplain.insert(dplain.end(), dp.begin() + own.d0, dp.end());
     n.list = (int)kids.size();
-    n.n = (int)ks.size();
-    kids.insert(kids.end(), ks.begin(), ks.end());
+    n.n = (int)(own_kids.size() - own.k0);
+    kids.insert(kids.end(), own_kids.begin() + own.k0, own_kids.end());
     fx_of(n, fx);
     return add(n);
 }
@@ -614,11 +630,11 @@ int SCR_TREE::b_stat(const char *&p)
     TN n;
     n.at = at;
     if (b_body(p, n) != 0) return -1;
-    std::vector<uint8_t> fx{FX_STAT};
-    if (n.a >= 0) fx_append(fx, &fxs[nodes[n.a].fx], nodes[n.a].nfx);
-    if (n.b >= 0) fx_append(fx, &fxs[nodes[n.b].fx], nodes[n.b].nfx);
+    FXS fx(FX_STAT);
+    if (n.a >= 0) fx.append(&fxs[nodes[n.a].fx], nodes[n.a].nfx);
+    if (n.b >= 0) fx.append(&fxs[nodes[n.b].fx], nodes[n.b].nfx);
     if (n.k == TN_SWITCH)
-        for (int k = 0; k < n.n; k++) fx_append(fx, &fxs[nodes[kids[n.list + k]].fx], nodes[kids[n.list + k]].nfx);
+        for (int k = 0; k < n.n; k++) fx.append(&fxs[nodes[kids[n.list + k]].fx], nodes[kids[n.list + k]].nfx);
     fx_of(n, fx);
     return add(n);
 }
@@ -774,7 +790,7 @@ int SCR_TREE::run(const TFN &f, const char *&pos)
     s.ctx.sw_nest = s.ctx.loop_nest = s.ctx.brk_flag = s.ctx.cnt_flag = 0;
     for (;;) {
         // A tree call's frame is this body's; its declarations fill it, not read again seeking
-        int r = r_compound(nodes[f.root], seeking() ? nullptr : s.scr_frame);
+        int r = r_compound(f.root, seeking() ? nullptr : s.scr_frame);
         if (r == TR_GOTO) {
             mark_path(seek_to);
             strcpy(s.ctx.goto_label, s.scr_goto_to);   // seeking the label suppresses by itself
@@ -1159,7 +1175,7 @@ int SCR_TREE::r_stat(int i)
     VAL_U v;
     // the usual statement, a number or a store of one, without the runner's layers
     int f = n.k == TN_EXP && !seeking() ? fast_exp(n.x, v, true) : 1;
-    int r = f == 1 ? r_body(n) : f == 0 ? TR_NEXT : TR_FAIL;
+    int r = f == 1 ? r_body(i, n) : f == 0 ? TR_NEXT : TR_FAIL;
     if (r == TR_FAIL && !s.scr_errpos) {
         const char *p = n.at;
         s.scr_skip_space(p);
@@ -1168,13 +1184,13 @@ int SCR_TREE::r_stat(int i)
     return r;
 }
 
-int SCR_TREE::r_body(const TN &n)
+int SCR_TREE::r_body(int i, const TN &n)
 {
     VAL_U v;
     switch (n.k) {
     case TN_BLOCK: {
         SCR_U::NEST nest(s);
-        return r_compound(n);
+        return r_compound(i);
     }
     case TN_EMPTY: return TR_NEXT;
     case TN_EXP: return seeking() || r_exp(n.x, v) == 0 ? TR_NEXT : TR_FAIL;
@@ -1437,8 +1453,9 @@ bool SCR_TREE::stores_of(int i, std::string &out)
     return (n.a < 0 || stores_of(n.a, out)) && (n.b < 0 || stores_of(n.b, out));
 }
 
-int SCR_TREE::r_compound(const TN &n, SCR_U::FRAME *fr)
+int SCR_TREE::r_compound(int i, SCR_U::FRAME *fr)
 {
+    const TN &n = nodes[i];
     for (int d = 0; d < n.ndecl; d++) {
         const char *p = decls[n.decl + d];
         uint64_t born = s.vt_births;
@@ -1453,7 +1470,7 @@ int SCR_TREE::r_compound(const TN &n, SCR_U::FRAME *fr)
     s.err_nowfnc[0] = 0;
     int k = 0;
     if (seeking_goto() && seek_to >= 0) {   // straight to the statement around the label
-        k = path_kid(n.self);
+        k = path_kid(i);
         if (replay_run(n.list, k) == TR_FAIL) return TR_FAIL;
     }
     for (; k < n.n; k++) {

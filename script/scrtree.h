@@ -42,12 +42,13 @@ struct TX {
     void set_end(const char *e) { len = (uint32_t)(e - at); }   // its parsed roots (xs[id], xs_cell[id] in a formula's callee), made when it first runs
 };
 
-// (72 bytes: one per statement)
+// (64 bytes: one per statement)
 struct TN {
     TN_KIND k = TN_EMPTY;
     uint8_t lab = 0;            // a case or default label of the innermost switch around stands in it
     uint8_t deep_labels = 0;    // switch: a label of it stands below the top of its body
-    int self = 0;               // its own index
+    uint8_t nfx = 0;            // fxs[fx ..]: the effects of reading it without effect
+    int fx = 0;
     const char *at = nullptr;   // the reader's statement position (before blanks)
     TX x;                       // cond (if, while, do, switch); for: init; exp; return value; a case's label
     int a = -1, b = -1;         // if: then, else; loops: body
@@ -62,13 +63,12 @@ struct TN {
         };
         int type;               // return: the function's type
     };
-    int fx = 0, nfx = 0;        // fxs[fx ..]: the effects of reading it without effect
     int parent = -1;            // the node it is a statement of
     int pos = 0;                // its place among the statements of its block or switch
     TN() : decl(0), ndecl(0) {}
     int decls_n() const { return k == TN_BLOCK ? ndecl : 0; }
 };
-static_assert(sizeof(TN) == 72);
+static_assert(sizeof(TN) == 64);
 
 // The tree of one function.
 struct TFN {
@@ -112,8 +112,8 @@ public:
     // Whether the body whose "{" is at p has a loop or a goto (a word of one, outside texts and
     // comments: a run builds its tree at its first run, so the link may as well).
     bool loops_in(const char *p) const;
-    // Whether the link builds the tree of a body without a loop: in a small script
-    // (scr_link_all), where it saves reading the body's text again at its first run.
+    // Whether the link builds the tree of a body without a loop, and a run the tree of a body the
+    // link left at its first run: in a script of up to scr_link_all bytes (by default any).
     bool link_all() const;
     // Whether a lean form may be made of f's tree now: it has a loop, or ran before (a body
     // without a loop whose tree the link built runs from the tree once first), or tree mode 2.
@@ -313,7 +313,10 @@ private:
     // top of its body: constructs are entered without their conditions, nothing runs.
     int seeking() const { return s.ctx.goto_label[0] != 0 || case_seeking(); }
     int seeking_goto() const { return s.ctx.goto_label[0] != 0; }
-    void fx_of(TN &n, const std::vector<uint8_t> &own);
+    struct FXS;
+    void fx_of(TN &n, const FXS &own);
+    std::vector<const char *> own_decls;   // b_block's, for the blocks being built
+    std::vector<int> own_plain, own_kids;
 
     int r_exp(const TX &x, VAL_U &v);
     int fast_exp(const TX &x, VAL_U &v, bool unused = false);   // unused: a statement's value
@@ -367,8 +370,8 @@ private:
         return count ? 0 : -1;
     }
     int r_stat(int i);
-    int r_body(const TN &n);
-    int r_compound(const TN &n, SCR_U::FRAME *fill = nullptr);
+    int r_body(int i, const TN &n);
+    int r_compound(int i, SCR_U::FRAME *fill = nullptr);
     int r_loop(const TN &n);
     int r_after(const TN &n, VAL_U &v);
     int r_return(const TN &n);
