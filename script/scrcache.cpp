@@ -69,6 +69,7 @@ void SCR_XC::rebase(const char *t)
     blanks = {};
     shapes = {};
     memos_failed = false;
+    unmemoed = 0;
     len = t ? strlen(t) : 0;
     text = t;
     roots.clear();

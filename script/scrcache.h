@@ -128,15 +128,17 @@ public:
     const char *base() const { return text; }
     size_t text_len() const { return len; }
     // A byte of memory for the statement reader at position p of the text (0 until it is
-    // written), or null for positions outside it. The reader's memos are made at its first
-    // statement: a script whose bodies all run as trees, each read once, needs none.
+    // written), or null for positions outside it. The reader's memos (two bytes a script byte)
+    // are made once it has read many statements: a script whose bodies all run as trees, each
+    // read once, needs none, nor does a look for a statement's end.
     uint8_t *shape_at(const char *p)
     {
         size_t off = (uintptr_t)p - (uintptr_t)text;
         if (off >= len) return nullptr;
-        if (shapes.empty() && !make_memos()) return nullptr;
+        if (shapes.empty() && (++unmemoed < MEMO_AFTER || !make_memos())) return nullptr;
         return &shapes[off];
     }
+    static constexpr long MEMO_AFTER = 4096;   // statements read
     long bytes() const;
     // While one stands (a body's build), the names of one spelling and number of indices share
     // one record and one copy of the name: what a record learns (the entry, its slot in the
@@ -276,6 +278,7 @@ private:
     std::vector<uint8_t> blanks;    // by offset: blanks skipped there + 1 (the lexer's memo)
     std::vector<uint8_t> shapes;    // by offset: the statement reader's memo
     bool memos_failed = false;
+    long unmemoed = 0;   // statements the reader read before its memos were made
     bool make_memos();
     STABLE<ROOT> roots;
     STABLE<XN> nodes;
