@@ -29,7 +29,7 @@ struct SCR_TREE::FXS {
     explicit FXS(uint8_t first) { push(first); }
     void push(uint8_t f)
     {
-        if (stats >= 2 || (f == FX_DECL && n && v[n - 1] == FX_DECL)) return;
+        if (stats >= 2 || (f == FX_DECL && n && v[n - 1] == FX_DECL) || n == (int)sizeof v) return;
         v[n++] = f;   // (at most STAT DECL STAT: the second prologue ends it)
         stats += f == FX_STAT;
     }
