@@ -258,7 +258,7 @@ private:
     std::unordered_map<const FTBL_U *, TCALL> callees;
     std::vector<char> pnames;
     // The name of c's first parameter; next_name: the one after the name at p.
-    const char *pname(const TCALL &c) const { return &pnames[c.names]; }
+    const char *pname(const TCALL &c) const { return pnames.data() + c.names; }   // (none: not read)
     static const char *next_name(const char *p) { return p + strlen(p) + 1; }
     int callee_of(const FTBL_U *f, TCALL &c);
     // The label a goto is seeking and the nodes around it: seeking enters only these, and
