@@ -418,19 +418,20 @@ TEST(Tree, TheLinkBuildsTreesAsItReads)
             EXPECT_EQ(b.scr.scr_tree->lean->runs, 0) << all;
         }
     }
-    // A script past scr_link_all keeps its bodies without a loop to their runs.
+    // A script past scr_link_all keeps its bodies without a loop to their runs; by default no
+    // script is past it.
     std::string big;
     for (int k = 0; big.size() <= 40 * 1024; k++)
         big += "f" + std::to_string(k) + "(var x){ var y = x * " + std::to_string(k % 89 + 2) + " + 1; if (y > 1000) y = y % 1000; return y; }\n";
     big += "main(){ var s = 1; s = f0(s) + f1(s); return s > 0; }";
-    for (long all : {40L * 1024, 64L * 1024}) {
+    for (long all : {40L * 1024, 64L * 1024, -1L}) {
         TENV e;
         e.scr.scr_tree_mode = 1;
-        e.scr.scr_link_all = all;
+        if (all >= 0) e.scr.scr_link_all = all;
         e.host.host_ed_put(big.c_str());
         ASSERT_EQ(e.scr.scr_prepare(PREP_SCRIPT_BEGIN), 0);
-        EXPECT_EQ(e.has_tree("f0"), all > 40 * 1024);
-        EXPECT_EQ(e.has_tree("main"), all > 40 * 1024);
+        EXPECT_EQ(e.has_tree("f0"), all != 40 * 1024) << all;
+        EXPECT_EQ(e.has_tree("main"), all != 40 * 1024) << all;
     }
     std::string deep = "main(){ ";
     for (int k = 0; k < 300; k++) deep += "while (0) ";
