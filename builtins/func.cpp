@@ -45,6 +45,14 @@ consteval std::array<uint16_t, n_records> sorted_names()
     return a;
 }
 constexpr std::array<uint16_t, n_records> by_name = sorted_names();
+// The names in that order with their lengths: a lookup compares without measuring them.
+consteval std::array<std::string_view, n_records> sorted_views()
+{
+    std::array<std::string_view, n_records> v{};
+    for (size_t i = 0; i < n_records; i++) v[i] = record_names[by_name[i]];
+    return v;
+}
+constexpr std::array<std::string_view, n_records> name_views = sorted_views();
 consteval bool names_unique()
 {
     for (size_t i = 1; i < n_records; i++)
@@ -69,9 +77,8 @@ const FN_DEF *FUNC_U::fn_lookup(const char *name)
 {
     if (!name || !*name) return nullptr;
     std::string_view key(name);
-    auto it = std::lower_bound(by_name.begin(), by_name.end(), key,
-                               [](uint16_t i, std::string_view k) { return std::string_view(record_names[i]) < k; });
-    return it != by_name.end() && record_names[*it] == key ? &fn_records[*it] : nullptr;
+    auto it = std::lower_bound(name_views.begin(), name_views.end(), key);
+    return it != name_views.end() && *it == key ? &fn_records[by_name[it - name_views.begin()]] : nullptr;
 }
 
 void FUNC_U::fn_install()

@@ -39,17 +39,18 @@ public:
     // to the text reader, else a root number; pos past it), and runs a root as run does (1: the
     // reader must read it, near the nesting limits).
     int compile_root(const char *&pos);
-    // Whether root r calls nothing and ok(name) holds for every name it reads or stores.
+    // Whether root r calls nothing and ok(entry) holds for the entry of every name it reads or
+    // stores (null: none; a name's record keeps its entry while the table stands).
     template <class OK> bool names_only(int r, OK ok) const
     {
         const ROOT &rt = roots[r - 1];
         if (rt.calls) return false;
         for (int k = first_of(r); k <= rt.node; k++)
-            if (nodes[k].k == X_VAR && !ok(name_of(nodes[k]))) return false;
+            if (nodes[k].k == X_VAR && !ok(look(nodes[k]))) return false;
         return true;
     }
     // Whether root r is numbers, texts and operators over names alone (no indices or members),
-    // each ok(name), and plain calls (plain_call) whose arguments are names ok(name) or
+    // each ok(entry), and plain calls (plain_call) whose arguments are names ok(entry) or
     // numbers: nothing in it can fail a reading without effect (no cell, sizeof or other call).
     template <class OK> bool scalars_only(int r, OK ok) const
     {
@@ -61,11 +62,11 @@ public:
                 int na = plain_call(k, arg);
                 if (na < 0) return false;
                 for (int a = 0; a < na; a++)
-                    if (arg[a][0] && !ok(arg[a])) return false;
+                    if (arg[a][0] && !ok(s.scr_get_vtbl(arg[a]))) return false;
                 continue;
             }
             if (n.k == X_CELL || n.k == X_SIZE) return false;
-            if (n.k == X_VAR && (n.dims || n.memb || !ok(name_of(n)))) return false;
+            if (n.k == X_VAR && (n.dims || n.memb || !ok(look(n)))) return false;
         }
         return true;
     }

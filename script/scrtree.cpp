@@ -348,14 +348,10 @@ int SCR_TREE::b_parse(const char *&p, TX &x, bool list)
     const char *q = p;
     const size_t r0 = xr.size();
     bool plain = true;
-    auto own = [this](const char *name) {
-        const VTBL_U *vt = s.scr_get_vtbl(name);
-        return vt && (vt->nest == 0 || vt->nest >= body_nest);
-    };
+    auto own = [this](const VTBL_U *vt) { return vt && (vt->nest == 0 || vt->nest >= body_nest); };
     // At the link the reading this one stands for checks what it reads: only a plain var
     // scalar (a global, a parameter by value, a local) is sure to read without failing.
-    auto scalar = [this](const char *name) {
-        const VTBL_U *vt = s.scr_get_vtbl(name);
+    auto scalar = [this](const VTBL_U *vt) {
         return vt && vt->type == VT_VAR && !(vt->flags & (SF_CONST | SF_REF)) && vt->vtb_dims() == 0 &&
                (vt->nest == 0 || vt->nest >= body_nest - 1);
     };
